@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@ namespace tolvex {
 
 constexpr int kScreenW = 1600;
 constexpr int kScreenH = 900;
+// A picture in memory: four bytes a pixel, whichever their order.
+constexpr size_t kPixelBytes = 4;
 
 struct Screen {
     SDL_Window* Window = nullptr;
@@ -45,6 +48,9 @@ constexpr uint64_t kMaxPicturePixels = uint64_t{4096} * 4096;
 // raises TV_ERR_FILE naming `name` and `path` (for messages only) and the cause.
 SurfacePtr DecodePicture(const unsigned char* bytes, size_t size, const std::string& name,
                          const std::string& path, const char* entry);
+// The memory the picture takes once decoded, as its headers tell it; 0 where they do not (a
+// broken or refused picture, for DecodePicture to say why).
+size_t DecodedPictureBytes(const unsigned char* bytes, size_t size);
 
 // A picture as PNG bytes; TV_ERR_PLATFORM when it cannot be encoded.
 std::vector<unsigned char> EncodePicture(SDL_Surface& rgb24);

@@ -269,9 +269,10 @@ void RecordViewport() {
 
 SurfacePtr LoadPictureFile(const std::string& name, const char* entry) {
     const std::string bytes = ReadDataFile(name, entry, kMaxPictureBytes);
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    PrepareFreshMemory(DecodedPictureBytes(data, bytes.size()));
     try {
-        SurfacePtr picture = DecodePicture(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                           bytes.size(), name, DataPath(name), entry);
+        SurfacePtr picture = DecodePicture(data, bytes.size(), name, DataPath(name), entry);
         LetHostCatchUp();
         return picture;
     } catch (const std::bad_alloc&) {
@@ -289,6 +290,8 @@ TexEntry& CachedPicture(const std::string& name) {
         entry->W = surface->w;
         entry->H = surface->h;
         if (SDL_Renderer* renderer = CurrentScreen().Renderer) {
+            // (The software renderer's texture is a copy.)
+            PrepareFreshMemory(static_cast<size_t>(surface->h) * surface->pitch);
             entry->Texture = SDL_CreateTextureFromSurface(renderer, surface.get());
             if (entry->Texture == nullptr) {
                 Raise(TV_ERR_PLATFORM, "LoadTex: cannot make a texture of %s: %s", name.c_str(),

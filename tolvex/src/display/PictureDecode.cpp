@@ -19,6 +19,15 @@ constexpr unsigned char kWebpTag[4] = {'W', 'E', 'B', 'P'};
 constexpr size_t kWebpTagAt = 8;
 constexpr size_t kRiffHeaderBytes = kWebpTagAt + sizeof kWebpTag;
 
+// A PNG's size is in its first chunk, which must be its header.
+constexpr size_t kPngWidthAt = sizeof kPngSignature + 8;
+constexpr size_t kPngHeightAt = kPngWidthAt + 4;
+
+uint32_t BigEndian32(const unsigned char* bytes) {
+    return static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
+           static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
+}
+
 bool IsPng(const unsigned char* bytes, size_t size) {
     return size >= sizeof kPngSignature &&
            std::memcmp(bytes, kPngSignature, sizeof kPngSignature) == 0;
@@ -66,9 +75,7 @@ SurfacePtr DecodePng(const unsigned char* bytes, size_t size, const std::string&
     size_t at = sizeof kPngSignature;
     bool ended = false;
     while (!ended && size - at >= 12) {
-        const uint32_t length = static_cast<uint32_t>(bytes[at]) << 24 |
-                                static_cast<uint32_t>(bytes[at + 1]) << 16 |
-                                static_cast<uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+        const uint32_t length = BigEndian32(bytes + at);
         if (length > size - at - 12) {
             break;
         }
@@ -122,6 +129,26 @@ SurfacePtr DecodeWebp(const unsigned char* bytes, size_t size, const std::string
 }
 
 }  // namespace
+
+size_t DecodedPictureBytes(const unsigned char* bytes, size_t size) {
+    uint64_t width = 0;
+    uint64_t height = 0;
+    int webpWidth = 0;
+    int webpHeight = 0;
+    if (IsPng(bytes, size) && size >= kPngHeightAt + 4 &&
+        std::memcmp(bytes + kPngWidthAt - 4, "IHDR", 4) == 0) {
+        width = BigEndian32(bytes + kPngWidthAt);
+        height = BigEndian32(bytes + kPngHeightAt);
+    } else if (IsWebp(bytes, size) &&
+               WebpPictureSize(bytes, size, webpWidth, webpHeight) == nullptr) {
+        width = static_cast<uint64_t>(webpWidth);
+        height = static_cast<uint64_t>(webpHeight);
+    }
+    if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels) {
+        return 0;
+    }
+    return static_cast<size_t>(width * height) * kPixelBytes;
+}
 
 SurfacePtr DecodePicture(const unsigned char* bytes, size_t size, const std::string& name,
                          const std::string& path, const char* entry) {

@@ -145,6 +145,9 @@ void OpenWindowQuietly(const std::string& title, uint64_t icon) {
             Raise(TV_ERR_PLATFORM, "Init: cannot open the window: %s", SDL_GetError());
         }
     };
+    // The window's own picture, the game's and, on a page, the canvas's copy.
+    constexpr size_t kWindowPictures = 3;
+    PrepareFreshMemory(kWindowPictures * kScreenW * kScreenH * kPixelBytes);
     makeWindow();
     LetHostCatchUp();
     const RendererChoice choice = gSession.Config.Renderer;

@@ -130,6 +130,13 @@ const char* SilentSoundDriver();
 // does nothing.
 void LetHostCatchUp();
 
+// Memory the program is about to take for the first time (a window's pictures, a decoded
+// picture): on a page it is written ahead a slice at a time, with the browser's turns between.
+// A browser's first write to each new page of memory is slow (20 ms for one 1600 x 900 picture
+// on the machine that measured it, several times that on a phone), and inside the work that
+// takes the memory it made one long task of it. Elsewhere this does nothing.
+void PrepareFreshMemory(size_t bytes);
+
 // Whether the sound device must wait for the player's first key, click or touch: a page's
 // browser plays nothing before one, and starting its audio holds the page up for a long
 // moment, which is better spent as the player starts than while the title loads.

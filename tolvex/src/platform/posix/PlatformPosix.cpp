@@ -78,6 +78,8 @@ bool SoundWaitsForPlayer() { return false; }
 
 void LetHostCatchUp() {}
 
+void PrepareFreshMemory(size_t) {}
+
 void ApplyWindowIcon(SDL_Window* window, uint64_t icon) {
     SurfacePtr picture = LoadIconPicture(icon);
     if (window != nullptr && picture != nullptr) {

@@ -2,7 +2,10 @@
 // thread, and the browser gets its turn only while the game sleeps between frames, so that
 // sleep hands control back (asyncify unwinds the game's loop and resumes it on time).
 #include <emscripten.h>
+#include <emscripten/heap.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <ctime>
@@ -17,9 +20,10 @@ namespace {
 
 constexpr int64_t kSecondNs = 1'000'000'000;
 constexpr double kMillisecondNs = 1e6;
-// The longest stretch of work the browser waits through before LetHostCatchUp gives it a turn:
-// below what it counts as a long task.
-constexpr double kLongestStretchMs = 40;
+// The longest stretch of work the browser waits through before LetHostCatchUp gives it a turn.
+// A phone's processor may be five times slower than the one that measured this: 8 ms here is
+// 40 ms there, still below the 50 ms a browser counts as a long task.
+constexpr double kLongestStretchMs = 8;
 
 // When the browser last had its turn.
 double gTurnEndedMs = 0;
@@ -97,6 +101,28 @@ void LetHostCatchUp() {
     if (emscripten_get_now() - gTurnEndedMs >= kLongestStretchMs) {
         TakeBrowserTurn();
         gTurnEndedMs = emscripten_get_now();
+    }
+}
+
+// Memory past the end of the heap is the program's (the page starts with more than the heap
+// takes, and it grows only as the heap does) and all zeros, but the browser gives it a page at
+// a time, at its first write. Writing a zero into each page ahead of the heap's growth moves
+// that cost out of the work that will take the memory, into slices with turns between; nothing
+// lives there yet, and a zero stays a zero.
+void PrepareFreshMemory(size_t bytes) {
+    constexpr uintptr_t kPageBytes = 4096;
+    constexpr uintptr_t kSliceBytes = uintptr_t{512} << 10;
+    static uintptr_t preparedTo = 0;
+    const auto heapEnd = reinterpret_cast<uintptr_t>(sbrk(0));
+    const uintptr_t from = std::max(preparedTo, (heapEnd + kPageBytes - 1) & ~(kPageBytes - 1));
+    const uintptr_t to = std::min<uintptr_t>(from + bytes, emscripten_get_heap_size());
+    for (uintptr_t slice = from; slice < to; slice += kSliceBytes) {
+        const uintptr_t sliceEnd = std::min(slice + kSliceBytes, to);
+        for (uintptr_t page = slice; page < sliceEnd; page += kPageBytes) {
+            *reinterpret_cast<volatile unsigned char*>(page) = 0;
+        }
+        preparedTo = sliceEnd;
+        LetHostCatchUp();
     }
 }
 

@@ -158,6 +158,8 @@ bool SoundWaitsForPlayer() { return false; }
 
 void LetHostCatchUp() {}
 
+void PrepareFreshMemory(size_t) {}
+
 void KeepLibraryLoaded() {
     HMODULE self = nullptr;
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
