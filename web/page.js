@@ -235,6 +235,7 @@
     prompt.left = `${Math.round(width - margin - pad)}px`;
     prompt.width = `${Math.round(button)}px`;
     prompt.bottom = `${Math.round(height - (bottom - button) + margin)}px`;
+    document.body.classList.add('placed');
   }
   // The controls line wraps where the window is narrow: a separator never begins a line.
   function markLineStarts() {
@@ -301,8 +302,11 @@
   // A tap on the picture does nothing on the title: the player is shown where to start, until
   // the first press of that button.
   let hopPressed = false;
+  let touchShown = false;
   function showTouchControls() {
-    if (document.body.classList.contains('touch')) return;
+    if (touchShown) return;
+    touchShown = true;
+    // (A touch screen's page has had it since its first picture: index.html.)
     document.body.classList.add('touch');
     $('touch-start').hidden = hopPressed;
     // The controls line may keep its size (no wrap either way), so its observer may not run.
@@ -350,38 +354,69 @@
   // with the same names of such renderers (kCpuRasterisers in tolvex/src/platform/Adapter.cpp).
   const kCpuRasterisers =
     /llvmpipe|softpipe|swrast|Software Rasterizer|Basic Render|SwiftShader|GDI Generic/i;
-  function probeDrawing() {
-    const found = { webgl: false, cpu: false, plain: false, renderer: '' };
+  // Whether a canvas (a page's, or a worker's offscreen one) draws with WebGL, and by what. (Run
+  // in a worker from its source: it reaches nothing outside itself.)
+  function probeWebgl(canvas) {
+    const found = { webgl: false, renderer: '' };
     try {
-      const gl = document.createElement('canvas').getContext('webgl');
+      const gl = canvas.getContext('webgl');
       if (gl) {
         found.webgl = true;
         const info = gl.getExtension('WEBGL_debug_renderer_info');
         found.renderer = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
-        found.cpu = kCpuRasterisers.test(found.renderer);
         const lose = gl.getExtension('WEBGL_lose_context');
         if (lose) lose.loseContext();
       }
     } catch (error) {
       // As if there were no WebGL.
     }
+    return found;
+  }
+  // A WebGL context takes the browser a long moment to make (60 ms here, at the start): made in
+  // a worker, it keeps the page's own thread free. Where a worker cannot tell (no offscreen
+  // canvas, no WebGL in workers, no workers in this frame), the page's thread asks.
+  function probeWebglAside() {
+    const kWaitMs = 3000;
+    return new Promise((resolve, reject) => {
+      const source = `onmessage = () => postMessage((${probeWebgl})(new OffscreenCanvas(1, 1)));`;
+      const url = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
+      const worker = new Worker(url);
+      const end = (settle, value) => {
+        clearTimeout(timer);
+        worker.terminate();
+        URL.revokeObjectURL(url);
+        settle(value);
+      };
+      const timer = setTimeout(() => end(reject), kWaitMs);
+      worker.onmessage = (event) => end(event.data.webgl ? resolve : reject, event.data);
+      worker.onerror = () => end(reject);
+      worker.postMessage(0);
+    });
+  }
+  async function probeDrawing() {
+    let found;
+    try {
+      if (typeof OffscreenCanvas !== 'function') throw new Error('no offscreen canvas');
+      found = await probeWebglAside();
+    } catch (error) {
+      found = probeWebgl(document.createElement('canvas'));
+    }
     try {
       found.plain = Boolean(document.createElement('canvas').getContext('2d'));
     } catch (error) {
       // As if there were no plain canvas either.
     }
-    return found;
+    if (!found.webgl && !found.plain) {
+      const why = 'This browser lets the page draw neither with WebGL nor on a plain canvas, so ' +
+                  'the game has nowhere to show its picture. Turn on hardware acceleration or ' +
+                  'WebGL, or play in another browser.';
+      fail(why, '');
+      throw new Error(why);
+    }
+    const software = !found.webgl || kCpuRasterisers.test(found.renderer);
+    window.keldoDrawing = { renderer: found.renderer, software };
+    return software ? { TOLVEX_RENDERER: 'software' } : {};
   }
-  const drawing = probeDrawing();
-  if (!drawing.webgl && !drawing.plain) {
-    fail('This browser lets the page draw neither with WebGL nor on a plain canvas, so the game ' +
-         'has nowhere to show its picture. Turn on hardware acceleration or WebGL, or play in ' +
-         'another browser.', '');
-    return;
-  }
-  const env = {};
-  if (!drawing.webgl || drawing.cpu) env.TOLVEX_RENDERER = 'software';
-  window.keldoDrawing = { renderer: drawing.renderer, software: env.TOLVEX_RENDERER === 'software' };
 
   // ---- Storage: the best score lives in the browser's storage for this page (IndexedDB). A
   // frame without it (sandboxed), blocked site data or a browser without it: the game still
@@ -412,11 +447,23 @@
   const progress = $('progress');
   const loadedLine = $('loaded');
   const arrived = {};
-  // Each file's bytes once whole, for the offline copy.
+  // Each file's bytes once whole, for the offline copy: the pieces as they came (joined, or made
+  // a Blob, the program's 2 MB were a long task of their own), handed on as a stream.
   const whole = {};
   let awaited = ['keldo.js', 'keldo.wasm', 'keldo.data'];
   const megabytes = (n) => (n / 1e6).toFixed(1);
+  // Once a frame at most: the pieces of a file come many to a frame, and each new line of text
+  // is laid out anew.
+  let progressDue = false;
   function showProgress() {
+    if (progressDue) return;
+    progressDue = true;
+    requestAnimationFrame(() => {
+      progressDue = false;
+      drawProgress();
+    });
+  }
+  function drawProgress() {
     const total = awaited.reduce((sum, name) => sum + (build.files[name] || 0), 0);
     const loaded = awaited.reduce((sum, name) => sum + (arrived[name] || 0), 0);
     if (total > 0) {
@@ -449,12 +496,35 @@
     return `${name} could not be loaded: its server does not let this page read it (CORS: no ` +
            `Access-Control-Allow-Origin for ${location.origin}).`;
   }
+  // The page's own early request for the file, or a new one, after the page's first picture
+  // either way (index.html).
+  async function request(name) {
+    await window.keldoFirstPicture;
+    if (!window.keldoEarly) window.keldoEarly = {};
+    const early = window.keldoEarly[name];
+    delete window.keldoEarly[name];
+    return early || fetch(versioned(name));
+  }
+  // What has come is taken a piece at a time, all of it at once when it came faster than it is
+  // taken (the program's pieces, handed on to its compiler, were one long task here); every few
+  // milliseconds the browser has its turn.
+  const kLongestStretchMs = 8;
+  let stretchStart = performance.now();
+  async function breather() {
+    if (performance.now() - stretchStart < kLongestStretchMs) return;
+    await new Promise((resolve) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = resolve;
+      channel.port2.postMessage(0);
+    });
+    stretchStart = performance.now();
+  }
   // The file as a response whose body is counted as it comes and checked for its size at the
   // end (a cut or a wrong file fails it, and the page, with the reason).
   async function fetchFile(name) {
     let response;
     try {
-      response = await fetch(versioned(name));
+      response = await request(name);
     } catch (error) {
       throw new Error(await unreachable(name, error));
     }
@@ -468,6 +538,7 @@
     const reader = response.body.getReader();
     const body = new ReadableStream({
       async pull(controller) {
+        await breather();
         let chunk;
         try {
           chunk = await reader.read();
@@ -480,13 +551,7 @@
               ? `${name} was cut short: ${size} of its ${expected} bytes arrived.`
               : `${name} is not the one this page was made with (${size} bytes, not ${expected}).`);
           }
-          const bytes = new Uint8Array(size);
-          let at = 0;
-          for (const part of parts) {
-            bytes.set(part, at);
-            at += part.length;
-          }
-          whole[name] = bytes;
+          whole[name] = parts;
           controller.close();
           return undefined;
         }
@@ -505,7 +570,7 @@
     return new Response(body, { headers: { 'Content-Type': kTypes[name] } });
   }
   const fetchBytes = (name) => fetchFile(name).then((response) => response.arrayBuffer())
-    .then(() => whole[name]);
+    .then((buffer) => new Uint8Array(buffer));
 
   // ---- The game's saved data lives where a desktop keeps it, in the home folder; on the page
   // that folder is in the browser's storage: read before the game starts, written back after
@@ -564,8 +629,14 @@
     try {
       if (!build.version || !navigator.serviceWorker || !window.caches) return;
       const cache = await caches.open(`keldo-${build.version}`);
-      await Promise.all(Object.entries(loaded).map(([name, bytes]) => cache.put(
-        versioned(name), new Response(bytes, { headers: { 'Content-Type': kTypes[name] } }))));
+      const stream = (parts) => new ReadableStream({
+        start(controller) {
+          for (const part of parts) controller.enqueue(part);
+          controller.close();
+        },
+      });
+      await Promise.all(Object.entries(loaded).map(([name, parts]) => cache.put(
+        versioned(name), new Response(stream(parts), { headers: { 'Content-Type': kTypes[name] } }))));
       await navigator.serviceWorker.register('sw.js');
     } catch (error) {
       // A frame without storage: the game is played online only.
@@ -608,7 +679,7 @@
     }
   }
 
-  function start([js, data, storageProblem]) {
+  function start([js, data, storageProblem, env]) {
     if (failed) return;
     // Settled either way: after a failure the page says why, and the game's own read of a
     // missing file ends it.
@@ -687,7 +758,7 @@
     document.body.appendChild(script);
   }
 
-  Promise.all([fetchBytes('keldo.js'), fetchBytes('keldo.data'), probeStorage()])
+  Promise.all([fetchBytes('keldo.js'), fetchBytes('keldo.data'), probeStorage(), probeDrawing()])
     .then(start)
     .catch((error) => fail(error.message));
 })();

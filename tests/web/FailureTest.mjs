@@ -22,7 +22,7 @@ const cases = [
   { what: 'page.js missing', faults: { '/page.js': 'missing' }, says: /page\.js could not be loaded/,
     advises: /^The page did not load whole: reload it/ },
   { what: 'no WebAssembly', before: 'delete window.WebAssembly;', says: /cannot run WebAssembly/, advises: /^This browser/ },
-  { what: 'no WebGL and no plain canvas', before: 'HTMLCanvasElement.prototype.getContext = () => null;',
+  { what: 'no WebGL and no plain canvas', before: 'HTMLCanvasElement.prototype.getContext = () => null; delete window.OffscreenCanvas;',
     says: /neither with WebGL nor on a plain canvas/, advises: /^This browser/ },
   { what: 'the game stopping with an error',
     before: "window.keldoSetUp = (Module) => { Module.ENV.TOLVEX_INPUT = '/no/such/script.txt'; };",

@@ -69,6 +69,13 @@ try {
     const asked = server.requests.filter((line) => line.endsWith(` /${name}`)).length;
     check(asked === 1, `${name} is downloaded once (${asked} requests)`);
   }
+  // ... and only once the page's first picture is up: under way sooner, they held it up.
+  const [painted, asked] = JSON.parse(await browser.evaluate(`JSON.stringify([
+    performance.getEntriesByName('first-contentful-paint')[0]?.startTime,
+    Math.min(...performance.getEntriesByType('resource')
+      .filter((entry) => /\/keldo\.(js|wasm|data)\?/.test(entry.name)).map((entry) => entry.startTime))])`));
+  check(painted > 0 && asked >= painted,
+        `the title's files are asked for after the page's first picture (${asked?.toFixed(0)} ms, picture at ${painted?.toFixed(0)} ms)`);
   // The manifest comes after the title's files, and still comes: a browser can offer to
   // install the page.
   const manifest = await browser.waitFor(

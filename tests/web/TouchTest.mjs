@@ -43,6 +43,13 @@ try {
   await browser.send('Runtime.enable');
   await browser.send('Page.enable');
   await browser.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  // How far what shows moves while the page loads (the browser's layout shift score).
+  await browser.send('Page.addScriptToEvaluateOnNewDocument', {
+    source: `window.keldoShift = 0;
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) window.keldoShift += entry.value;
+      }).observe({ type: 'layout-shift', buffered: true });`,
+  });
 
   for (const device of devices) {
     await browser.send('Emulation.setDeviceMetricsOverride', {
@@ -70,6 +77,9 @@ try {
           `${device.name} ${device.width} x ${device.height} at ${device.scale}x: touch controls ` +
           `beside or below the ${screen.width.toFixed(0)} x ${screen.height.toFixed(0)} picture, ` +
           `nothing over it or outside, the whole picture drawn (${buffer})`);
+    // A phone's layout is there from the page's first picture: nothing jumps into place.
+    const shift = await browser.evaluate('window.keldoShift');
+    check(shift < 0.01, `${device.name}: nothing on the page jumps while it loads (layout shift ${shift.toFixed(4)})`);
     const shot = await browser.send('Page.captureScreenshot', { format: 'png' });
     writeFileSync(join(outDir, `${device.name}.png`), Buffer.from(shot.data, 'base64'));
   }
