@@ -652,14 +652,19 @@
   window.fetch = (url, options) => (url === wasmName && !(options && options.mode === 'no-cors')
     ? wasmResponse : pageFetch(url, options));
 
-  // The web-app manifest, which lets a browser offer to install the page, once the title shows:
-  // a browser fetches it and its icon at once, and on a slow network nothing may share the line
-  // with the title's files.
+  // The web-app manifest, which lets a browser offer to install the page, and the page's icons,
+  // once the title shows: a browser fetches them at once, and on a slow network nothing may
+  // share the line with the title's files.
   function offerInstalling() {
     const link = document.createElement('link');
     link.rel = 'manifest';
     link.href = versioned('manifest.webmanifest');
     document.head.appendChild(link);
+    const icons = $('icons');
+    if (icons) {
+      $('no-icon').remove();
+      document.head.appendChild(icons.content);
+    }
   }
 
   // The rest of the game's files, asked for once the title shows (on a slow network nothing

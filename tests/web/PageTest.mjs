@@ -81,7 +81,9 @@ try {
   const manifest = await browser.waitFor(
     "fetch(document.querySelector('link[rel=manifest]').href).then((r) => r.json()).then((m) => m.name)",
     10_000, 'the manifest').catch(() => '');
-  check(Boolean(manifest), `the page links its manifest once the title shows (${manifest})`);
+  const icons = await browser.evaluate("[...document.querySelectorAll('link[rel=icon]')].map((l) => l.href.split('?')[0].split('/').pop()).join(' ')");
+  check(Boolean(manifest) && icons === 'favicon.ico icon-192.png',
+        `the page links its manifest and icons once the title shows (${manifest}; ${icons})`);
 
   const titleShot = await browser.canvasShot();
   writeFileSync(join(outDir, 'page-title.png'), titleShot);
