@@ -117,15 +117,35 @@ WEB_PACKAGES=(
 )
 WEB_TREE=${WEB_TREE:-build-web-tree}
 LIGHTHOUSE_VERSION=12.8.2
+# The closure compiler that this emscripten was made with, as a native program (no Java).
+CLOSURE_VERSION=20220104.0.0
 WEB_DIR=${WEB_DIR:-build-web}
+
+# npm_tool FOLDER PACKAGE VERSION: installs that version of the package from npm into FOLDER,
+# in the cache outside the clone, unless it is there already.
+npm_tool() {
+  local dir=$1 package=$2 version=$3
+  # npm comes with some builds of node; Debian's own is a package of its own.
+  command -v npm >/dev/null || install_missing npm
+  if [ ! -f "$dir/node_modules/$package/package.json" ] ||
+     ! grep -q "\"version\": \"$version\"" "$dir/node_modules/$package/package.json"; then
+    mkdir -p "$dir"
+    npm install --prefix "$dir" --no-audit --no-fund "$package@$version"
+  fi
+}
 
 build_web() {
   install_missing "${WEB_PACKAGES[@]}"
   # Debian's emscripten runs its JavaScript tools with node and needs node's modules from here.
   export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-  local libs
-  libs=$(tools/web/build-libs.sh "${KELDO_CACHE:-$HOME/.cache/keldo}")
-  KELDO_WEB_LIBS=$libs emcmake cmake --preset web -B "$WEB_TREE"
+  local cache=${KELDO_CACHE:-$HOME/.cache/keldo}
+  local libs closure_dir=$cache/closure-$CLOSURE_VERSION
+  libs=$(tools/web/build-libs.sh "$cache")
+  # The page's keldo.js is made smaller by the closure compiler, which Debian's emscripten
+  # leaves out.
+  npm_tool "$closure_dir" google-closure-compiler-linux "$CLOSURE_VERSION"
+  KELDO_WEB_LIBS=$libs KELDO_CLOSURE_COMPILER=$closure_dir/node_modules/google-closure-compiler-linux/compiler \
+    emcmake cmake --preset web -B "$WEB_TREE"
   cmake --build "$WEB_TREE" -j"$JOBS"
   rm -rf "$WEB_DIR"
   cmake --install "$WEB_TREE" --component web --prefix "$WEB_DIR"
@@ -194,16 +214,10 @@ case "${1:-play}" in
     ;;
   web-bench)
     install_missing chromium nodejs
-    # npm comes with some builds of node; Debian's own is a package of its own.
-    command -v npm >/dev/null || install_missing npm
     # Lighthouse, which scores the page as a phone loads it, from npm into the cache outside
     # the clone (once per version).
     lighthouse_dir=${KELDO_CACHE:-$HOME/.cache/keldo}/npm
-    if [ ! -f "$lighthouse_dir/node_modules/lighthouse/package.json" ] ||
-       ! grep -q "\"version\": \"$LIGHTHOUSE_VERSION\"" "$lighthouse_dir/node_modules/lighthouse/package.json"; then
-      mkdir -p "$lighthouse_dir"
-      npm install --prefix "$lighthouse_dir" --no-audit --no-fund "lighthouse@$LIGHTHOUSE_VERSION"
-    fi
+    npm_tool "$lighthouse_dir" lighthouse "$LIGHTHOUSE_VERSION"
     # Beside the page, the desktop build's cost of the same scenes when `./build.sh build` made it.
     KELDO_LIGHTHOUSE="$lighthouse_dir/node_modules/lighthouse/cli/index.js" \
       node --experimental-websocket --no-warnings bench/web/PageBench.mjs "$WEB_DIR" "$BUILD_DIR/bin"
