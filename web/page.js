@@ -372,9 +372,9 @@
     }
     return found;
   }
-  // A WebGL context takes the browser a long moment to make (60 ms here, at the start): made in
-  // a worker, it keeps the page's own thread free. Where a worker cannot tell (no offscreen
-  // canvas, no WebGL in workers, no workers in this frame), the page's thread asks.
+  // A WebGL context takes the browser a long moment to make (30-40 ms here, at the start):
+  // made in a worker, it keeps the page's own thread free. Where a worker cannot tell (no
+  // offscreen canvas, no WebGL in workers, no workers in this frame), the page's thread asks.
   function probeWebglAside() {
     const kWaitMs = 3000;
     return new Promise((resolve, reject) => {

@@ -113,9 +113,11 @@ void PrepareFreshMemory(size_t bytes) {
     constexpr uintptr_t kPageBytes = 4096;
     constexpr uintptr_t kSliceBytes = uintptr_t{512} << 10;
     static uintptr_t preparedTo = 0;
-    const auto heapEnd = reinterpret_cast<uintptr_t>(sbrk(0));
-    const uintptr_t from = std::max(preparedTo, (heapEnd + kPageBytes - 1) & ~(kPageBytes - 1));
-    const uintptr_t to = std::min<uintptr_t>(from + bytes, emscripten_get_heap_size());
+    const uintptr_t heapEnd =
+        (reinterpret_cast<uintptr_t>(sbrk(0)) + kPageBytes - 1) & ~(kPageBytes - 1);
+    // What was written ahead before and is still past the heap's end counts.
+    const uintptr_t from = std::max(preparedTo, heapEnd);
+    const uintptr_t to = std::min<uintptr_t>(heapEnd + bytes, emscripten_get_heap_size());
     for (uintptr_t slice = from; slice < to; slice += kSliceBytes) {
         const uintptr_t sliceEnd = std::min(slice + kSliceBytes, to);
         for (uintptr_t page = slice; page < sliceEnd; page += kPageBytes) {
