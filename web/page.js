@@ -628,7 +628,15 @@
   async function keepForOffline(loaded) {
     try {
       if (!build.version || !navigator.serviceWorker || !window.caches) return;
-      const cache = await caches.open(`keldo-${build.version}`);
+      const copy = `keldo-${build.version}`;
+      // Kept already: this visit came from the copy, or its worker made it. (Put again, the
+      // program's 2 MB went through the page each visit, and a copy given up for a newer
+      // build's could come back, empty.)
+      if (await caches.has(copy)) {
+        await navigator.serviceWorker.register('sw.js');
+        return;
+      }
+      const cache = await caches.open(copy);
       const stream = (parts) => new ReadableStream({
         start(controller) {
           for (const part of parts) controller.enqueue(part);

@@ -73,7 +73,7 @@ try {
   const [painted, asked] = JSON.parse(await browser.evaluate(`JSON.stringify([
     performance.getEntriesByName('first-contentful-paint')[0]?.startTime,
     Math.min(...performance.getEntriesByType('resource')
-      .filter((entry) => /\/keldo\.(js|wasm|data)\?/.test(entry.name)).map((entry) => entry.startTime))])`));
+      .filter((entry) => /[/]keldo[.](js|wasm|data)[?]/.test(entry.name)).map((entry) => entry.startTime))])`));
   check(painted > 0 && asked >= painted,
         `the title's files are asked for after the page's first picture (${asked?.toFixed(0)} ms, picture at ${painted?.toFixed(0)} ms)`);
   // The manifest comes after the title's files, and still comes: a browser can offer to
