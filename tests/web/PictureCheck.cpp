@@ -80,6 +80,17 @@ std::string WebpClaiming(uint32_t width, uint32_t height, bool animated = false)
     return "RIFF" + Le(static_cast<uint32_t>(4 + vp8x.size()), 4) + "WEBP" + vp8x;
 }
 
+// The start of a lossy WebP file: its frame's header, which is all that tells its size, and no
+// picture data.
+std::string LossyWebp(uint32_t width, uint32_t height) {
+    constexpr uint32_t kShown = 1 << 4;
+    constexpr uint32_t kFirstPartitionBytes = 1 << 5;  // one byte, after the 3-byte frame tag
+    const std::string frame = Le(kShown | kFirstPartitionBytes, 3) + "\x9d\x01\x2a" +
+                              Le(width, 2) + Le(height, 2);
+    const std::string vp8 = "VP8 " + Le(static_cast<uint32_t>(frame.size()), 4) + frame;
+    return "RIFF" + Le(static_cast<uint32_t>(4 + vp8.size()), 4) + "WEBP" + vp8;
+}
+
 bool IsWebp(const std::string& bytes) {
     return bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 &&
            bytes.compare(8, 4, "WEBP") == 0;
@@ -157,6 +168,7 @@ int main(int argc, char** argv) {
          "16384x16384, more than the 16777216 pixels allowed"},
         {"long.vstex", WebpClaiming(20000, 1), "20000x1, larger than 16384 on a side"},
         {"animated.vstex", WebpClaiming(8, 8, true), "animated"},
+        {"lossy.vstex", LossyWebp(8, 8), "a lossy WebP picture"},
     };
     for (const Case& c : cases) {
         const std::string why = Refusal(c.Bytes, c.Name);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libraries that the web build links (zlib, libpng, SDL2, SDL2_mixer with its own
-# Ogg Vorbis decoder, and libwebp's decoder) with emscripten, from Debian's source packages,
-# into a cache outside the clone. A second run with the same versions finds them there and
+# Ogg Vorbis decoder, and libwebp's lossless decoder) with emscripten, from Debian's source
+# packages, into a cache outside the clone. A second run with the same versions finds them there and
 # returns at once. The WebP decoder has a folder of its own, so that a new version of it does
 # not build the others again.
 #
@@ -24,7 +24,7 @@ EMVER=$(emcc --version | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p')
 # "lean": SDL without the code for what the page never draws (see SDL_LEAN below).
 KEY="em${EMVER}-SDL2-2.26.5-lean-SDL2_mixer-2.6.2-libpng-1.6.39-zlib-1.2.13"
 PREFIX=$CACHE/web/$KEY
-WEBP_KEY="em${EMVER}-libwebp-1.2.4"
+WEBP_KEY="em${EMVER}-libwebp-1.2.4-lossless"
 WEBP_PREFIX=$CACHE/web/$WEBP_KEY
 LOG=
 
@@ -99,12 +99,16 @@ if [ ! -f "$WEBP_PREFIX/.complete" ]; then
   "$HERE/../xbuild/fetch-sources.sh" "$CACHE" libwebp >/dev/null
   step "libwebp (decoder)"
   begin "$WEBP_KEY" "$WEBP_PREFIX"
+  # The page's pictures are all lossless: a copy of the sources with the lossy decoder's branch
+  # turned into a refusal (WEBP_LOSSLESS_ONLY), so that none of the lossy decoder is linked.
+  cp -a "$SRC/libwebp-1.2.4" "$WORK/src"
+  run patch -d "$WORK/src" -p1 -i "$HERE/libwebp-lossless-only.patch"
   # The decoder alone: no encoder, no tools, no threads (a page has none), and none of the
   # SIMD code, which not every browser runs. Built for size, without the scaling and the
   # colour spaces the library never asks for: the page downloads every byte of it, and built
   # so it decodes the page's pictures as fast as built for speed.
-  run emcmake cmake -S "$SRC/libwebp-1.2.4" -B "$WORK/libwebp" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG -DWEBP_REDUCE_SIZE -DWEBP_REDUCE_CSP" \
+  run emcmake cmake -S "$WORK/src" -B "$WORK/libwebp" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG -DWEBP_REDUCE_SIZE -DWEBP_REDUCE_CSP -DWEBP_LOSSLESS_ONLY" \
     -DBUILD_SHARED_LIBS=OFF -DWEBP_ENABLE_SIMD=OFF -DWEBP_USE_THREAD=OFF \
     -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF \
     -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF \
@@ -114,7 +118,7 @@ if [ ! -f "$WEBP_PREFIX/.complete" ]; then
   # Installed by hand: the project's own install step wants the encoder too.
   mkdir -p "$WEBP_PREFIX/lib" "$WEBP_PREFIX/include/webp"
   cp "$WORK/libwebp/libwebpdecoder.a" "$WEBP_PREFIX/lib/"
-  cp "$SRC/libwebp-1.2.4/src/webp/decode.h" "$SRC/libwebp-1.2.4/src/webp/types.h" \
+  cp "$WORK/src/src/webp/decode.h" "$WORK/src/src/webp/types.h" \
     "$WEBP_PREFIX/include/webp/"
   rm -rf "$WORK"
   touch "$WEBP_PREFIX/.complete"

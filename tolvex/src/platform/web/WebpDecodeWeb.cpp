@@ -1,4 +1,5 @@
-// The page's pictures come as lossless WebP: libwebp's decoder, linked into the program.
+// The page's pictures come as lossless WebP: libwebp's lossless decoder, linked into the program
+// (its lossy decoder is left out of the build).
 #include <webp/decode.h>
 
 #include "platform/WebpDecode.h"
@@ -6,6 +7,9 @@
 namespace tolvex {
 
 namespace {
+
+// WebPBitstreamFeatures::format of a picture in the lossy coding.
+constexpr int kLossyFormat = 1;
 
 // The decoder's verdict in the words of a picture that will not load.
 const char* Why(VP8StatusCode status) {
@@ -32,6 +36,9 @@ const char* WebpPictureSize(const unsigned char* bytes, size_t size, int& width,
     }
     if (features.has_animation) {
         return Why(VP8_STATUS_UNSUPPORTED_FEATURE);
+    }
+    if (features.format == kLossyFormat) {
+        return "a lossy WebP picture, which the page does not read (its pictures are lossless)";
     }
     width = features.width;
     height = features.height;
