@@ -199,9 +199,18 @@ function connect(url) {
       for (const listener of listeners) listener(message.method, message.params, message.sessionId);
     }
   };
+  // A browser that ends (a crash, or killed) answers nothing more: what waits for an answer,
+  // and whatever is asked later, fails at once instead of waiting for ever.
+  let closed = null;
+  socket.onclose = () => {
+    closed = new Error('the browser closed its connection');
+    for (const { reject } of pending.values()) reject(closed);
+    pending.clear();
+  };
   const session = {
     socket,
     send(method, params = {}, sessionId = undefined) {
+      if (closed) return Promise.reject(closed);
       const id = next++;
       socket.send(JSON.stringify({ id, method, params, sessionId }));
       return new Promise((resolve, reject) => pending.set(id, { resolve, reject }));
@@ -230,6 +239,7 @@ function connect(url) {
           return undefined;
         });
         if (value) return value;
+        if (closed) throw new Error(`the browser ended while waiting for ${what}`);
         if (Date.now() > until) {
           throw new Error(`timed out waiting for ${what}${lastError ? ` (last error: ${lastError})` : ''}`);
         }
