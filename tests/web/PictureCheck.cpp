@@ -85,8 +85,9 @@ std::string WebpClaiming(uint32_t width, uint32_t height, bool animated = false)
 std::string LossyWebp(uint32_t width, uint32_t height) {
     constexpr uint32_t kShown = 1 << 4;
     constexpr uint32_t kFirstPartitionBytes = 1 << 5;  // one byte, after the 3-byte frame tag
-    const std::string frame = Le(kShown | kFirstPartitionBytes, 3) + "\x9d\x01\x2a" +
-                              Le(width, 2) + Le(height, 2);
+    const std::string kStartCode = "\x9d\x01\x2a";
+    const std::string frame =
+        Le(kShown | kFirstPartitionBytes, 3) + kStartCode + Le(width, 2) + Le(height, 2);
     const std::string vp8 = "VP8 " + Le(static_cast<uint32_t>(frame.size()), 4) + frame;
     return "RIFF" + Le(static_cast<uint32_t>(4 + vp8.size()), 4) + "WEBP" + vp8;
 }
