@@ -24,7 +24,8 @@ EMVER=$(emcc --version | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p')
 # "lean": SDL without the code for what the page never draws (see SDL_LEAN below).
 KEY="em${EMVER}-SDL2-2.26.5-lean-SDL2_mixer-2.6.2-libpng-1.6.39-zlib-1.2.13"
 PREFIX=$CACHE/web/$KEY
-WEBP_KEY="em${EMVER}-libwebp-1.2.4-lossless"
+# The patch's checksum in the key: a changed patch builds the decoder again.
+WEBP_KEY="em${EMVER}-libwebp-1.2.4-lossless-$(cksum <"$HERE/libwebp-lossless-only.patch" | cut -d" " -f1)"
 WEBP_PREFIX=$CACHE/web/$WEBP_KEY
 LOG=
 

@@ -45,9 +45,11 @@ constexpr unsigned kMaxPictureSide = 16384;
 constexpr uint64_t kMaxPicturePixels = uint64_t{4096} * 4096;
 
 // Decodes PNG or WebP bytes (WebP where the build reads it); an empty, unknown or broken one
-// raises TV_ERR_FILE naming `name` and `path` (for messages only) and the cause.
+// raises TV_ERR_FILE naming `name` and `path` (for messages only) and the cause. A WebP picture
+// is decoded a piece at a time, with `betweenPieces` (if any) called between the pieces.
 SurfacePtr DecodePicture(const unsigned char* bytes, size_t size, const std::string& name,
-                         const std::string& path, const char* entry);
+                         const std::string& path, const char* entry,
+                         void (*betweenPieces)() = nullptr);
 // The memory the picture takes once decoded, as its headers tell it; 0 where they do not (a
 // broken or refused picture, for DecodePicture to say why).
 size_t DecodedPictureBytes(const unsigned char* bytes, size_t size);

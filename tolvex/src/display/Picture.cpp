@@ -272,7 +272,8 @@ SurfacePtr LoadPictureFile(const std::string& name, const char* entry) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     PrepareFreshMemory(DecodedPictureBytes(data, bytes.size()));
     try {
-        SurfacePtr picture = DecodePicture(data, bytes.size(), name, DataPath(name), entry);
+        SurfacePtr picture =
+            DecodePicture(data, bytes.size(), name, DataPath(name), entry, LetHostCatchUp);
         LetHostCatchUp();
         return picture;
     } catch (const std::bad_alloc&) {

@@ -112,7 +112,7 @@ SurfacePtr DecodePng(const unsigned char* bytes, size_t size, const std::string&
 }
 
 SurfacePtr DecodeWebp(const unsigned char* bytes, size_t size, const std::string& name,
-                      const std::string& path, const char* entry) {
+                      const std::string& path, const char* entry, void (*betweenPieces)()) {
     int width = 0;
     int height = 0;
     if (const char* why = WebpPictureSize(bytes, size, width, height)) {
@@ -122,7 +122,7 @@ SurfacePtr DecodeWebp(const unsigned char* bytes, size_t size, const std::string
                      entry);
     SurfacePtr surface = NewPictureSurface(width, height, name, path, entry);
     if (const char* why = DecodeWebpRgba(bytes, size, static_cast<unsigned char*>(surface->pixels),
-                                         surface->pitch, surface->h)) {
+                                         surface->pitch, surface->h, betweenPieces)) {
         Raise(TV_ERR_FILE, "%s: %s is %s (%s)", entry, name.c_str(), why, path.c_str());
     }
     return surface;
@@ -151,7 +151,7 @@ size_t DecodedPictureBytes(const unsigned char* bytes, size_t size) {
 }
 
 SurfacePtr DecodePicture(const unsigned char* bytes, size_t size, const std::string& name,
-                         const std::string& path, const char* entry) {
+                         const std::string& path, const char* entry, void (*betweenPieces)()) {
     if (size == 0) {
         Raise(TV_ERR_FILE, "%s: %s is empty (%s)", entry, name.c_str(), path.c_str());
     }
@@ -162,7 +162,7 @@ SurfacePtr DecodePicture(const unsigned char* bytes, size_t size, const std::str
         return DecodePng(bytes, size, name, path, entry);
     }
     if (IsWebp(bytes, size)) {
-        return DecodeWebp(bytes, size, name, path, entry);
+        return DecodeWebp(bytes, size, name, path, entry, betweenPieces);
     }
     Raise(TV_ERR_FILE, "%s: %s is not a PNG or WebP picture (%s)", entry, name.c_str(),
           path.c_str());

@@ -12,8 +12,9 @@ namespace tolvex {
 const char* WebpPictureSize(const unsigned char* bytes, size_t size, int& width, int& height);
 
 // Decodes into `pixels` (`height` rows `pitch` bytes apart, four bytes a pixel, red first in
-// memory, alpha not premultiplied); null, or why the file cannot be read.
+// memory, alpha not premultiplied); null, or why the file cannot be read. The decoding is done
+// in pieces, with `betweenPieces` (if any) called between them.
 const char* DecodeWebpRgba(const unsigned char* bytes, size_t size, unsigned char* pixels,
-                           int pitch, int height);
+                           int pitch, int height, void (*betweenPieces)());
 
 }  // namespace tolvex

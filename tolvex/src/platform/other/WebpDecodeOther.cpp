@@ -11,7 +11,7 @@ constexpr const char* kNotRead = "a WebP picture, which this build does not read
 
 const char* WebpPictureSize(const unsigned char*, size_t, int&, int&) { return kNotRead; }
 
-const char* DecodeWebpRgba(const unsigned char*, size_t, unsigned char*, int, int) {
+const char* DecodeWebpRgba(const unsigned char*, size_t, unsigned char*, int, int, void (*)()) {
     return kNotRead;
 }
 

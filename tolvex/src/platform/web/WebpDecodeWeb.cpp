@@ -2,6 +2,8 @@
 // (its lossy decoder is left out of the build).
 #include <webp/decode.h>
 
+#include <algorithm>
+
 #include "platform/WebpDecode.h"
 
 namespace tolvex {
@@ -10,6 +12,9 @@ namespace {
 
 // WebPBitstreamFeatures::format of a picture in the lossy coding.
 constexpr int kLossyFormat = 1;
+// The compressed bytes given to the decoder at a time: about a millisecond of decoding here, so
+// that whoever calls between the pieces can keep the browser answering.
+constexpr size_t kPieceBytes = 4096;
 
 // The decoder's verdict in the words of a picture that will not load.
 const char* Why(VP8StatusCode status) {
@@ -46,19 +51,25 @@ const char* WebpPictureSize(const unsigned char* bytes, size_t size, int& width,
 }
 
 const char* DecodeWebpRgba(const unsigned char* bytes, size_t size, unsigned char* pixels,
-                           int pitch, int height) {
-    WebPDecoderConfig config;
-    if (WebPInitDecoderConfig(&config) == 0) {
-        return "unreadable: the WebP decoder was built for another version";
+                           int pitch, int height, void (*betweenPieces)()) {
+    // The incremental decoder, given the bytes a piece more at a time (all of them from the
+    // start each time: it keeps what it has decoded), writes straight into `pixels`.
+    WebPIDecoder* decoder = WebPINewRGB(
+        MODE_RGBA, pixels, static_cast<size_t>(pitch) * static_cast<size_t>(height), pitch);
+    if (decoder == nullptr) {
+        return Why(VP8_STATUS_OUT_OF_MEMORY);
     }
-    config.output.colorspace = MODE_RGBA;
-    config.output.is_external_memory = 1;
-    config.output.u.RGBA.rgba = pixels;
-    config.output.u.RGBA.stride = pitch;
-    config.output.u.RGBA.size = static_cast<size_t>(pitch) * static_cast<size_t>(height);
-    const char* why = Why(WebPDecode(bytes, size, &config));
-    WebPFreeDecBuffer(&config.output);
-    return why;
+    VP8StatusCode status = VP8_STATUS_SUSPENDED;
+    for (size_t given = 0; status == VP8_STATUS_SUSPENDED && given < size;) {
+        given = std::min(size, given + kPieceBytes);
+        status = WebPIUpdate(decoder, bytes, given);
+        if (status == VP8_STATUS_SUSPENDED && betweenPieces != nullptr) {
+            betweenPieces();
+        }
+    }
+    WebPIDelete(decoder);
+    // Still waiting for more once it had every byte: the picture ends early.
+    return Why(status == VP8_STATUS_SUSPENDED ? VP8_STATUS_NOT_ENOUGH_DATA : status);
 }
 
 }  // namespace tolvex
