@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libraries that the web build links (zlib, libpng, SDL2, SDL2_mixer with its own
 # Ogg Vorbis decoder, and libwebp's lossless decoder) with emscripten, from Debian's source
-# packages, into a cache outside the clone. A second run with the same versions finds them there and
-# returns at once. The WebP decoder has a folder of its own, so that a new version of it does
-# not build the others again.
+# packages, into a cache outside the clone. A second run with the same versions finds them
+# there and returns at once. The WebP decoder has a folder of its own, so that a new version of
+# it does not build the others again.
 #
 #   tools/web/build-libs.sh CACHE_DIR
 #
@@ -100,8 +100,9 @@ if [ ! -f "$WEBP_PREFIX/.complete" ]; then
   "$HERE/../xbuild/fetch-sources.sh" "$CACHE" libwebp >/dev/null
   step "libwebp (decoder)"
   begin "$WEBP_KEY" "$WEBP_PREFIX"
-  # The page's pictures are all lossless: a copy of the sources with the lossy decoder's branch
-  # turned into a refusal (WEBP_LOSSLESS_ONLY), so that none of the lossy decoder is linked.
+  # The page's pictures are all lossless: a copy of the sources with the lossy branches of the
+  # whole and the incremental decoder turned into a refusal (WEBP_LOSSLESS_ONLY), so that none
+  # of the lossy decoder is linked.
   cp -a "$SRC/libwebp-1.2.4" "$WORK/src"
   run patch -d "$WORK/src" -p1 -i "$HERE/libwebp-lossless-only.patch"
   # The decoder alone: no encoder, no tools, no threads (a page has none), and none of the
